@@ -4,6 +4,8 @@
 #include "money.h"
 #include "transactionguard.h"
 
+#include <QDate>
+
 using namespace Qt::StringLiterals;
 
 ContractModel::ContractModel(Database *db, QObject *parent)
@@ -117,4 +119,114 @@ bool ContractModel::hasOverlap(int unitId, const QString &start, const QString &
                      "AND id!=? AND start_date<=? AND end_date>=?"_s,
                u"c"_s, { unitId, excludeId, end, start })
         >= 1;
+}
+
+void ContractModel::refuse(const QString &why)
+{
+    m_lastRefusal = why;
+    emit outcomeChanged();
+}
+
+QVariantMap ContractModel::renewalDefaults(int id)
+{
+    QVariantMap lease = getById(id);
+    const QDate end
+        = QDate::fromString(lease.value(u"end_date"_s).toString().left(10), Qt::ISODate);
+    if (lease.isEmpty() || !end.isValid())
+        return lease;
+    const QDate start = end.addDays(1);
+    lease.insert(u"new_start"_s, start.toString(Qt::ISODate));
+    lease.insert(u"new_end"_s, start.addYears(1).addDays(-1).toString(Qt::ISODate));
+    return lease;
+}
+
+double ContractModel::renewedRent(int id, const QString &mode, double value)
+{
+    const double rent
+        = doubleFigure(u"SELECT rent_amount FROM contracts WHERE id=?"_s, u"rent_amount"_s, { id });
+    if (!isFinite(value) || !Money::isAcceptable(rent))
+        return rent;
+    if (mode == u"percent"_s)
+        return Money::round(rent * (100.0 + value) / 100.0);
+    return Money::fromCents(Money::cents(rent) + Money::cents(value));
+}
+
+int ContractModel::renew(int id, const QString &end, double rent, double depositTopUp)
+{
+    if (!permitted(Operation::DailyWork))
+        return -1;
+    const QVariantMap lease = renewalDefaults(id);
+    if (lease.isEmpty()) {
+        refuse(u"العقد غير موجود"_s);
+        return -1;
+    }
+    if (lease.value(u"status"_s).toString() != u"active"_s) {
+        refuse(u"يُجدَّد العقد النشط فقط"_s);
+        return -1;
+    }
+    const QString start = lease.value(u"new_start"_s).toString();
+    const QDate last = QDate::fromString(end, u"yyyy-MM-dd"_s);
+    if (!last.isValid() || end < start) {
+        refuse(u"تاريخ نهاية العقد الجديد يجب أن يكون بعد %1"_s.arg(start));
+        return -1;
+    }
+    if (!Money::isAcceptable(rent) || Money::cents(rent) <= 0) {
+        refuse(u"أدخل مبلغ إيجار صحيحاً للعقد الجديد"_s);
+        return -1;
+    }
+    if (!Money::isAcceptable(depositTopUp) || Money::cents(depositTopUp) < 0) {
+        refuse(u"زيادة التأمين يجب أن تكون صفراً أو مبلغاً موجباً"_s);
+        return -1;
+    }
+    const int unitId = lease.value(u"unit_id"_s).toInt();
+    if (one(u"SELECT status FROM units WHERE id=?"_s, { unitId }).value(u"status"_s).toString()
+        == u"sold"_s) {
+        refuse(u"الوحدة مباعة فلا تؤجر من جديد"_s);
+        return -1;
+    }
+    if (hasOverlap(unitId, start, end, id)) {
+        refuse(u"الوحدة مؤجرة بعقد آخر في الفترة %1 إلى %2"_s.arg(start, end));
+        return -1;
+    }
+
+    // The new lease and the old one's status stand or fall together.
+    TransactionGuard guard(m_db);
+    const QString failed = u"تعذر حفظ التجديد في قاعدة البيانات"_s;
+    if (!guard.isActive()) {
+        refuse(failed);
+        return -1;
+    }
+    const double deposit = Money::fromCents(
+        Money::cents(lease.value(u"deposit"_s).toDouble()) + Money::cents(depositTopUp));
+    const int newId = m_db->execInsert(
+        u"INSERT INTO contracts (unit_id,tenant_id,start_date,end_date,rent_amount,"
+        "payment_frequency,deposit,currency_id,renewed_from) VALUES (?,?,?,?,?,?,?,?,?)"_s,
+        { unitId, lease.value(u"tenant_id"_s), start, end, Money::round(rent),
+            lease.value(u"payment_frequency"_s), deposit, lease.value(u"currency_id"_s), id });
+    if (newId < 1
+        || !m_db->execNonQuery(
+            u"UPDATE contracts SET status='renewed' WHERE id=? AND status='active'"_s, { id })
+        || !guard.commit()) {
+        refuse(failed);
+        return -1;
+    }
+    m_lastRefusal.clear();
+    emit outcomeChanged();
+    emit dataChanged();
+    return newId;
+}
+
+QVariantList ContractModel::renewalChain(int id)
+{
+    // Back to the first lease of the chain, then forward through every renewal.
+    return list(u"WITH RECURSIVE back(id, renewed_from) AS ("
+                " SELECT id, renewed_from FROM contracts WHERE id=?"
+                " UNION SELECT c.id, c.renewed_from FROM contracts c JOIN back b"
+                " ON c.id=b.renewed_from), "
+                "chain(id) AS (SELECT id FROM back WHERE renewed_from IS NULL"
+                " UNION SELECT c.id FROM contracts c JOIN chain ch ON c.renewed_from=ch.id) "
+                "SELECT c.id, c.start_date, c.end_date, c.rent_amount, c.deposit, c.status, "
+                "c.renewed_from, c.currency_id FROM contracts c JOIN chain ON chain.id=c.id "
+                "ORDER BY c.start_date, c.id"_s,
+        { id });
 }
