@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sqldialect.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -9,8 +11,8 @@
 #include <QVariantMap>
 
 class Session;
-// Owner of one SQLite connection: the program's single one (Qt's default connection name), or a
-// named one beside it.
+// Owner of one connection, to a SQLite file or to a shared PostgreSQL server: the program's single
+// one (Qt's default connection name), or a named one beside it.
 class Database : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,13 @@ public:
 
     // Opens the file (finishing or undoing an interrupted restore first) and brings it up to
     // date. Calling it again reopens the connection on whatever file is now at `path`.
+    // `path` may instead be a server's postgresql://user[:password]@host[:port]/dbname URL
+    // (a socket folder as host percent-encoded or as ?host=/folder).
     bool initialize(const QString &path, const QString &connectionName = QString());
+    static bool isServerUrl(const QString &target);
+    // Sets a QPSQL connection's host, port, user, password and database from such a URL;
+    // false when the URL is not one.
+    static bool applyServerUrl(QSqlDatabase &db, const QString &url);
     // Brings a file written by any earlier version to the current layout through a connection
     // of its own, exactly as opening it would: missing tables, columns and indexes, the default
     // rows of an empty file, hashed passwords. False when the file cannot be opened or written.
@@ -34,6 +42,9 @@ public:
     Q_INVOKABLE bool execNonQuery(const QString &sql, const QVariantList &params = {});
     Q_INVOKABLE int execInsert(const QString &sql, const QVariantList &params = {});
     Q_INVOKABLE QVariantMap getById(const QString &table, int id);
+
+    const SqlDialect &dialect() const { return m_dialect; }
+    bool isServer() const { return m_dialect.isServer(); }
 
     Q_INVOKABLE bool beginTransaction();
     Q_INVOKABLE bool commitTransaction();
@@ -53,11 +64,14 @@ private:
     friend class TransactionGuard;
 
     void configureConnection();
+    bool openServer(const QString &url, const QString &name);
     // What opening does after the connection settings; false when a write was refused.
-    static bool bringUpToDate(QSqlDatabase &db);
+    static bool bringUpToDate(QSqlDatabase &db, const SqlDialect &dialect = SqlDialect());
     static void createTables(QSqlDatabase &db);
     static void createIndexes(QSqlDatabase &db);
-    static bool seedDefaults(QSqlDatabase &db);
+    // Applies, in one transaction, the layout versions the database has not recorded yet.
+    static bool applyVersions(QSqlDatabase &db, const SqlDialect &dialect);
+    static bool seedDefaults(QSqlDatabase &db, const SqlDialect &dialect);
     static bool upgradePlainPasswords(QSqlDatabase &db);
     // The executed statement (cached and prepared once per SQL text), or nullptr with the
     // driver's error text. Callers hold the lock and finish() the statement when done.
@@ -76,12 +90,21 @@ private:
     // everything until the outermost one ends.
     void checkTransaction(int code);
     bool inTransaction() const;
+    // A server's own account of BEGIN, COMMIT and ROLLBACK run through this connection.
+    void followTransaction(const QString &sql, bool failed);
 
     QSqlDatabase m_db;
     QMutex m_lock;
     QHash<QString, QSqlQuery> m_statements;
+    // A server's statement that cannot be prepared (transaction control, layout), run as is.
+    QSqlQuery m_direct;
     // Open TransactionGuards on this connection, and whether their transaction was lost.
     int m_guardDepth = 0;
     bool m_transactionLost = false;
     Session *m_session = nullptr;
+    SqlDialect m_dialect;
+    // On a server: inside a transaction, and whether a failed statement has spoilt it (the
+    // server then ignores everything up to a rollback, and turns COMMIT into one).
+    bool m_serverTransaction = false;
+    bool m_serverTransactionFailed = false;
 };
